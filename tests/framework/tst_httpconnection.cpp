@@ -53,6 +53,7 @@ private slots:
     void userAgentAndHeadersReachTheServer();
     void errorStatusRaises_data();
     void errorStatusRaises();
+    void refusedConnectionRaises_data();
     void refusedConnectionRaises();
     void stalledServerIsAbandoned_data();
     void stalledServerIsAbandoned();
@@ -179,8 +180,20 @@ void HttpConnectionTest::errorStatusRaises()
     QVERIFY2(std::string(error->what()).find(std::to_string(status)) != std::string::npos, error->what());
 }
 
+void HttpConnectionTest::refusedConnectionRaises_data()
+{
+    QTest::addColumn<bool>("proxied");
+    QTest::addColumn<QString>("blamed");  // %1: the closed port
+    QTest::newRow("the site's port") << false << QStringLiteral("无法连接到 www.tudou.com（连接被拒绝）");
+    QTest::newRow("the proxy's port") << true
+                                      << QStringLiteral(
+                                             "无法连接到代理服务器 127.0.0.1:%1（连接被拒绝），未能访问 www.tudou.com");
+}
+
 void HttpConnectionTest::refusedConnectionRaises()
 {
+    QFETCH(bool, proxied);
+    QFETCH(QString, blamed);
     int closedPort = 0;
     {
         StandinWeb gone;
@@ -188,13 +201,16 @@ void HttpConnectionTest::refusedConnectionRaises()
         gone.Stop();
     }
     NetworkSettings settings;
-    settings.connectTo = {"::127.0.0.1:" + std::to_string(closedPort)};
+    if (proxied)  // the site itself answers; the proxy in front of it does not
+        settings = Settings(), settings.proxy = "http://user:secret@127.0.0.1:" + std::to_string(closedPort);
+    else
+        settings.connectTo = {"::127.0.0.1:" + std::to_string(closedPort)};
     THttpConnection http(settings);
     const auto error = FailureOf(http, "http://www.tudou.com/programs/view/abc/");
     QVERIFY(error);
     QCOMPARE(error->cause(), Cause::Refused);
     QCOMPARE(error->host(), std::string("www.tudou.com"));
-    QVERIFY2(std::string(error->what()).find("www.tudou.com") != std::string::npos, error->what());
+    QCOMPARE(QString::fromUtf8(error->what()), blamed.arg(closedPort));
 }
 
 void HttpConnectionTest::stalledServerIsAbandoned_data()
